@@ -299,8 +299,9 @@ void WalkBothTriangles(const TRasterState& state, const TTriangleSetup& a, const
 }
 
 #if defined(RASTER_MASKS)
-// The widest pair the mask walk takes, in pixels, and its tallest.
-constexpr int32_t MaskLanes = 16, MaskRows = 64;
+// The widest pair the mask walk takes, in pixels, and its tallest (pixel centres within
+// 64 rows of each other lie on at most 65 rows).
+constexpr int32_t MaskLanes = 16, MaskRows = TPairMasks::MaxRows - 1;
 
 #define MASK_INLINE inline __attribute__((always_inline, target("avx512f,avx512bw,avx512vl,avx512dq")))
 

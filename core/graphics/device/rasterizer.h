@@ -105,9 +105,11 @@ struct TRowBatch {
   }
 };
 
-// The pixels of a pair of triangles a and b no wider than sixteen: in row top + k, bit j
-// of inA[k] (inB[k]) says that pixel x0 + j lies in a (b) and the scissor.
+// The pixels of a pair of triangles a and b no wider than sixteen and at most
+// MaxRows rows tall: in row top + k, bit j of inA[k] (inB[k]) says that pixel x0 + j
+// lies in a (b) and the scissor.
 struct TPairMasks {
+  static constexpr int32_t MaxRows = 65;
   int32_t x0, top, rows;
   const uint16_t* inA;
   const uint16_t* inB;

@@ -7,8 +7,8 @@
 // it does not take (long rows, coordinates beyond 32 bits, huge targets) go whole to
 // the AVX2 loop. The rows of many quads of a draw call share one queue (TRowBatch), each
 // pixel carrying its quad's tint. Pairs small enough for the walk by coverage masks skip
-// the queue: their rows are drawn straight from the masks, a vector per row (or per two
-// narrow rows) loaded and stored under the mask.
+// the queue: their rows are drawn straight from the masks, their pixels packed sixteen
+// to a vector across rows and unpacked into the rows under the masks.
 #include <climits>
 #include <cstddef>
 #include <type_traits>
@@ -323,45 +323,59 @@ W16_INLINE void MaskedRow16(const TConstants16& c, const __m512i at[4], __m512i 
   _mm512_mask_storeu_epi32(row, mask, _mm512_packus_epi16(lo, hi));
 }
 
-// The lanes of mask in first, then those of nextMask in second, packed from lane 0 on
-// (above: the lanes the second's take).
-W16_INLINE __m512i PackRows(__mmask16 mask, __mmask16 nextMask, __mmask16 above, __m512i first, __m512i second) {
-  return _mm512_mask_expand_epi32(_mm512_maskz_compress_epi32(mask, first), above, _mm512_maskz_compress_epi32(nextMask, second));
-}
-
-// Two rows of at most sixteen pixels together in one vector, as MaskedRow16 draws each:
-// the first row's pixels packed into the low lanes, the second's above them, and
-// unpacked again to be stored.
+// The rows of a pair whose triangles cover no pixel twice (every convex quad), their
+// pixels packed one after the other, sixteen to a vector whatever the rows' lengths,
+// then unpacked into the rows again. No pixel is read after another one's write, so
+// reading all before writing any is the order of the walk by spans. at and dy are the
+// planes' lanes (MaskedRow16) at the masks' top row and their step per row.
 template <TFast Kind, bool Linear>
-W16_INLINE void MaskedRows16(const TConstants16& c, const __m512i at[4], const __m512i next[4], __m512i tint16, char* row,
-                             int64_t pitch, __mmask16 mask, __mmask16 fromA, __mmask16 nextMask, __mmask16 nextFromA) {
+W16_INLINE void PackedRows16(const TConstants16& c, __m512i at[4], const __m512i dy[4], __m512i tint16, char* row,
+                             int64_t pitch, const TPairMasks& m) {
+  // Each row stores a whole vector at its packed start; the next row's overwrites what
+  // lies past its pixels.
+  constexpr int32_t Capacity = TPairMasks::MaxRows * 16 + 16;
+  alignas(64) int32_t us[Capacity], vs[Capacity], ds[Capacity];
+  int32_t starts[TPairMasks::MaxRows];
+  int32_t packed = 0;
+  char* target = row;
+  for (int32_t k = 0; k < m.rows; ++k) {
+    const __mmask16 fromA = m.inA[k], mask = __mmask16(fromA | m.inB[k]);
+    starts[k] = packed;
+    if (mask) {
+      _mm512_storeu_si512(us + packed, _mm512_maskz_compress_epi32(mask, _mm512_mask_blend_epi32(fromA, at[2], at[0])));
+      _mm512_storeu_si512(vs + packed, _mm512_maskz_compress_epi32(mask, _mm512_mask_blend_epi32(fromA, at[3], at[1])));
+      if (Kind != TFast::Opaque)
+        _mm512_storeu_si512(ds + packed, _mm512_maskz_compress_epi32(mask, _mm512_maskz_loadu_epi32(mask, target)));
+      packed += __builtin_popcount(mask);
+    }
+    for (int j = 0; j < 4; ++j) at[j] = _mm512_add_epi32(at[j], dy[j]);
+    target += pitch;
+  }
+  // The last vector's unused lanes sample texel (0, 0) and are never stored.
   const __m512i zero = _mm512_setzero_si512();
-  const int n = __builtin_popcount(mask);
-  const __mmask16 above = __mmask16(((1u << (n + __builtin_popcount(nextMask))) - 1) & ~((1u << n) - 1));
-  const __m512i u = PackRows(mask, nextMask, above, _mm512_mask_blend_epi32(fromA, at[2], at[0]),
-                             _mm512_mask_blend_epi32(nextFromA, next[2], next[0]));
-  const __m512i v = PackRows(mask, nextMask, above, _mm512_mask_blend_epi32(fromA, at[3], at[1]),
-                             _mm512_mask_blend_epi32(nextFromA, next[3], next[1]));
-  const TTexels32 texels = Linear ? Sample16(c, u, v) : Point16(c, u, v);
-  const __m512i d = Kind == TFast::Opaque ? zero
-                                          : PackRows(mask, nextMask, above, _mm512_maskz_loadu_epi32(mask, row),
-                                                     _mm512_maskz_loadu_epi32(nextMask, row + pitch));
-  const __m512i lo = Blend16<Kind>(c, texels.lo, tint16, _mm512_unpacklo_epi8(d, zero));
-  const __m512i hi = Blend16<Kind>(c, texels.hi, tint16, _mm512_unpackhi_epi8(d, zero));
-  const __m512i out = _mm512_packus_epi16(lo, hi);
-  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i second = _mm512_permutexvar_epi32(_mm512_add_epi32(lane, _mm512_set1_epi32(n)), out);
-  _mm512_mask_storeu_epi32(row, mask, _mm512_maskz_expand_epi32(mask, out));
-  _mm512_mask_storeu_epi32(row + pitch, nextMask, _mm512_maskz_expand_epi32(nextMask, second));
+  _mm512_storeu_si512(us + packed, zero), _mm512_storeu_si512(vs + packed, zero), _mm512_storeu_si512(ds + packed, zero);
+  alignas(64) int32_t out[Capacity];
+  for (int32_t i = 0; i < packed; i += 16) {
+    const __m512i u = _mm512_load_si512(us + i), v = _mm512_load_si512(vs + i);
+    const TTexels32 texels = Linear ? Sample16(c, u, v) : Point16(c, u, v);
+    const __m512i d = Kind == TFast::Opaque ? zero : _mm512_load_si512(ds + i);
+    const __m512i lo = Blend16<Kind>(c, texels.lo, tint16, _mm512_unpacklo_epi8(d, zero));
+    const __m512i hi = Blend16<Kind>(c, texels.hi, tint16, _mm512_unpackhi_epi8(d, zero));
+    _mm512_store_si512(out + i, _mm512_packus_epi16(lo, hi));
+  }
+  target = row;
+  for (int32_t k = 0; k < m.rows; ++k, target += pitch) {
+    const __mmask16 mask = __mmask16(m.inA[k] | m.inB[k]);
+    if (mask) _mm512_mask_storeu_epi32(target, mask, _mm512_maskz_expand_epi32(mask, _mm512_loadu_si512(out + starts[k])));
+  }
 }
 
-// A small pair of triangles (TPairMasks) drawn row by row, each row one vector of
-// sixteen target pixels loaded, blended and stored under its mask: no spans, no queue.
-// A lane takes the planes of the triangle that covers it; where both cover pixels of a
-// row (a pair folded over its shared edge), a's pixels are drawn before b's, as the
-// walk by spans draws them. Both triangles must share a constant tint and their
-// coordinates fit 32 bits over the pixels they cover, else the pair is left to the
-// rows loop.
+// A small pair of triangles (TPairMasks) drawn straight from its masks: no spans, no
+// queue. A lane takes the planes of the triangle that covers it. A pair folded over its
+// shared edge, whose triangles both cover some pixels, is drawn a row at a time, a's
+// pixels of the row before b's, as the walk by spans draws them; any other is packed
+// (PackedRows16). Both triangles must share a constant tint and their coordinates fit
+// 32 bits over the pixels they cover, else the pair is left to the rows loop.
 template <TFast Kind, bool Linear>
 W16_FN bool MaskedPair16(const TRasterState& s, const TAttributePlanes& a, const TAttributePlanes& b, const TPairMasks& m,
                          TRowBatch* batch) {
@@ -371,25 +385,26 @@ W16_FN bool MaskedPair16(const TRasterState& s, const TAttributePlanes& a, const
   const uint32_t tint = FlatColor(a);
   if (FlatColor(b) != tint) return false;
   // The coordinates must fit over the masks' whole box (rows without pixels cost little).
-  const int32_t first = 0, last = m.rows - 1, x0 = m.x0, x1 = m.x0 + 15;
+  const int32_t x0 = m.x0, x1 = m.x0 + 15;
   const int64_t less = Linear ? HalfTexel : 0;
   const TPlanes4 planes = LoadPlanes4(a, b);
-  if (m.rows < 1 || !PlanesFit(planes, less, x0, x1, m.top + first, m.top + last)) return false;
+  if (m.rows < 1 || m.rows > TPairMasks::MaxRows || !PlanesFit(planes, less, x0, x1, m.top, m.top + m.rows - 1))
+    return false;
   if (batch) batch->Flush();  // queued pixels of earlier quads come first
   const int64_t pitch = s.target.pitch;
-  char* row = reinterpret_cast<char*>(s.target.pixels) + int64_t(m.top + first) * pitch + int64_t(m.x0) * 4;
+  char* row = reinterpret_cast<char*>(s.target.pixels) + int64_t(m.top) * pitch + int64_t(m.x0) * 4;
   // The target's rows are fetched all at once, so that their misses overlap.
-  for (int32_t k = 0; k <= last - first; ++k) {
-    _mm_prefetch(row + k * pitch + (x0 - m.x0) * 4, _MM_HINT_T0);
-    _mm_prefetch(row + k * pitch + (x1 - m.x0) * 4, _MM_HINT_T0);
+  for (int32_t k = 0; k < m.rows; ++k) {
+    _mm_prefetch(row + k * pitch, _MM_HINT_T0);
+    _mm_prefetch(row + k * pitch + 15 * 4, _MM_HINT_T0);
   }
   const TConstants16 c = Constants16(s);
   const TPlanes32 p32 = Planes32(planes, less);
-  // Each plane at the row's sixteen lanes, from the first covered row on, stepped by
-  // its dy from row to row.
+  // Each plane at the row's sixteen lanes, from the top row on, stepped by its dy from
+  // row to row.
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m512i xs = _mm512_add_epi32(lane, _mm512_set1_epi32(m.x0));
-  const __m512i y = _mm512_set1_epi32(m.top + first);
+  const __m512i y = _mm512_set1_epi32(m.top);
   __m512i at[4], dy[4];
   for (int k = 0; k < 4; ++k) {
     const __m512i pick = _mm512_set1_epi32(k);
@@ -397,27 +412,22 @@ W16_FN bool MaskedPair16(const TRasterState& s, const TAttributePlanes& a, const
     dy[k] = _mm512_permutexvar_epi32(pick, p32.dy);
     at[k] = _mm512_add_epi32(base, _mm512_add_epi32(_mm512_mullo_epi32(xs, dx), _mm512_mullo_epi32(y, dy[k])));
   }
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i tint16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int32_t(tint)), zero);
-  for (int32_t k = first; k <= last; ++k) {
+  const __m512i tint16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int32_t(tint)), _mm512_setzero_si512());
+  uint32_t twice = 0;
+  for (int32_t k = 0; k < m.rows; ++k) twice |= m.inA[k] & m.inB[k];
+  if (!twice) {
+    PackedRows16<Kind, Linear>(c, at, dy, tint16, row, pitch, m);
+    return true;
+  }
+  for (int32_t k = 0; k < m.rows; ++k, row += pitch) {
     const __mmask16 inA = m.inA[k], inB = m.inB[k];
     if (inA & inB) {
       MaskedRow16<Kind, Linear>(c, at, tint16, row, inA, inA);
       MaskedRow16<Kind, Linear>(c, at, tint16, row, inB, 0);
-    } else if (k < last && !(m.inA[k + 1] & m.inB[k + 1]) &&
-               __builtin_popcount(uint32_t(inA | inB) | uint32_t(m.inA[k + 1] | m.inB[k + 1]) << 16) <= 16) {
-      // This row and the next in one vector.
-      __m512i next[4];
-      for (int j = 0; j < 4; ++j) next[j] = _mm512_add_epi32(at[j], dy[j]);
-      MaskedRows16<Kind, Linear>(c, at, next, tint16, row, pitch, inA | inB, inA, m.inA[k + 1] | m.inB[k + 1], m.inA[k + 1]);
-      for (int j = 0; j < 4; ++j) at[j] = next[j];
-      row += pitch;
-      ++k;
     } else if (inA | inB) {
       MaskedRow16<Kind, Linear>(c, at, tint16, row, inA | inB, inA);
     }
     for (int j = 0; j < 4; ++j) at[j] = _mm512_add_epi32(at[j], dy[j]);
-    row += pitch;
   }
   return true;
 }
