@@ -183,6 +183,18 @@ W16_INLINE __m512i Blend16(const TConstants16& c, __m512i texel, __m512i tint, _
   return _mm512_add_epi16(term, dst);  // additive: packing saturates at 255
 }
 
+// Sixteen pixels sampled at (u, v), tinted (the tint's 16-bit channels as the texels
+// unpack: tintLo for their lo, tintHi for their hi) and blended onto the target pixels d,
+// packed back to 32 bits.
+template <TFast Kind, bool Linear>
+W16_INLINE __m512i Shade16(const TConstants16& c, __m512i u, __m512i v, __m512i tintLo, __m512i tintHi, __m512i d) {
+  const __m512i zero = _mm512_setzero_si512();
+  const TTexels32 texels = Linear ? Sample16(c, u, v) : Point16(c, u, v);
+  const __m512i lo = Blend16<Kind>(c, texels.lo, tintLo, _mm512_unpacklo_epi8(d, zero));
+  const __m512i hi = Blend16<Kind>(c, texels.hi, tintHi, _mm512_unpackhi_epi8(d, zero));
+  return _mm512_packus_epi16(lo, hi);
+}
+
 // The constants of a state's draw call (TConstants16).
 W16_INLINE TConstants16 Constants16(const TRasterState& s) {
   const TSmallTexture& t = *s.small;
@@ -215,7 +227,6 @@ W16_FN void Drain16(TRowBatch& q) {
   for (int32_t i = 0; i < count; i += 16) {
     const __m512i u = _mm512_load_si512(q.u + i), v = _mm512_load_si512(q.v + i);
     const __m512i tint = _mm512_load_si512(q.tint + i);
-    TTexels32 texels = Linear ? Sample16(c, u, v) : Point16(c, u, v);
     __m512i d = zero;
     if (Kind != TFast::Opaque) {
       const int32_t* o = q.offset + i;
@@ -223,10 +234,8 @@ W16_FN void Drain16(TRowBatch& q) {
                             target[o[7]], target[o[8]], target[o[9]], target[o[10]], target[o[11]], target[o[12]],
                             target[o[13]], target[o[14]], target[o[15]]);
     }
-    __m512i lo = Blend16<Kind>(c, texels.lo, _mm512_unpacklo_epi8(tint, zero), _mm512_unpacklo_epi8(d, zero));
-    __m512i hi = Blend16<Kind>(c, texels.hi, _mm512_unpackhi_epi8(tint, zero), _mm512_unpackhi_epi8(d, zero));
     alignas(64) int32_t out[16];
-    _mm512_store_si512(out, _mm512_packus_epi16(lo, hi));
+    _mm512_store_si512(out, Shade16<Kind, Linear>(c, u, v, _mm512_unpacklo_epi8(tint, zero), _mm512_unpackhi_epi8(tint, zero), d));
     const int32_t* o = q.offset + i;
     target[o[0]] = out[0]; target[o[1]] = out[1]; target[o[2]] = out[2]; target[o[3]] = out[3];
     target[o[4]] = out[4]; target[o[5]] = out[5]; target[o[6]] = out[6]; target[o[7]] = out[7];
@@ -314,13 +323,9 @@ W16_FN void SmallTextureRows(const TSpanJob& a, const TSpanJob& b, const TRowSpa
 template <TFast Kind, bool Linear>
 W16_INLINE void MaskedRow16(const TConstants16& c, const __m512i at[4], __m512i tint16, char* row, __mmask16 mask,
                             __mmask16 fromA) {
-  const __m512i zero = _mm512_setzero_si512();
   const __m512i u = _mm512_mask_blend_epi32(fromA, at[2], at[0]), v = _mm512_mask_blend_epi32(fromA, at[3], at[1]);
-  const TTexels32 texels = Linear ? Sample16(c, u, v) : Point16(c, u, v);
-  const __m512i d = Kind == TFast::Opaque ? zero : _mm512_maskz_loadu_epi32(mask, row);
-  const __m512i lo = Blend16<Kind>(c, texels.lo, tint16, _mm512_unpacklo_epi8(d, zero));
-  const __m512i hi = Blend16<Kind>(c, texels.hi, tint16, _mm512_unpackhi_epi8(d, zero));
-  _mm512_mask_storeu_epi32(row, mask, _mm512_packus_epi16(lo, hi));
+  const __m512i d = Kind == TFast::Opaque ? _mm512_setzero_si512() : _mm512_maskz_loadu_epi32(mask, row);
+  _mm512_mask_storeu_epi32(row, mask, Shade16<Kind, Linear>(c, u, v, tint16, tint16, d));
 }
 
 // The rows of a pair whose triangles cover no pixel twice (every convex quad), their
@@ -353,15 +358,12 @@ W16_INLINE void PackedRows16(const TConstants16& c, __m512i at[4], const __m512i
   }
   // The last vector's unused lanes sample texel (0, 0) and are never stored.
   const __m512i zero = _mm512_setzero_si512();
-  _mm512_storeu_si512(us + packed, zero), _mm512_storeu_si512(vs + packed, zero), _mm512_storeu_si512(ds + packed, zero);
+  _mm512_storeu_si512(us + packed, zero), _mm512_storeu_si512(vs + packed, zero);
+  if (Kind != TFast::Opaque) _mm512_storeu_si512(ds + packed, zero);
   alignas(64) int32_t out[Capacity];
   for (int32_t i = 0; i < packed; i += 16) {
-    const __m512i u = _mm512_load_si512(us + i), v = _mm512_load_si512(vs + i);
-    const TTexels32 texels = Linear ? Sample16(c, u, v) : Point16(c, u, v);
     const __m512i d = Kind == TFast::Opaque ? zero : _mm512_load_si512(ds + i);
-    const __m512i lo = Blend16<Kind>(c, texels.lo, tint16, _mm512_unpacklo_epi8(d, zero));
-    const __m512i hi = Blend16<Kind>(c, texels.hi, tint16, _mm512_unpackhi_epi8(d, zero));
-    _mm512_store_si512(out + i, _mm512_packus_epi16(lo, hi));
+    _mm512_store_si512(out + i, Shade16<Kind, Linear>(c, _mm512_load_si512(us + i), _mm512_load_si512(vs + i), tint16, tint16, d));
   }
   target = row;
   for (int32_t k = 0; k < m.rows; ++k, target += pitch) {
